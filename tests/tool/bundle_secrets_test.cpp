@@ -1,6 +1,6 @@
-// The support bundle's masks: every form a password takes in a file or a
-// trace, what each leaves, how many it counts, and that masking again
-// finds nothing more.
+// The support bundle's masks: every form a password takes in a text, what
+// each leaves, how many it counts, and that masking again finds nothing
+// more.
 #include <gtest/gtest.h>
 
 #include "bundle/secrets.h"
@@ -25,8 +25,8 @@ void ExpectMasked(const Case& c, std::size_t (*mask)(std::string&)) {
   EXPECT_EQ(text, once) << c.what << ", masked again";
 }
 
-std::size_t MaskUtf8(std::string& text) { return MaskFile(text, TextEncoding::kUtf8); }
-std::size_t MaskGbk(std::string& text) { return MaskFile(text, TextEncoding::kGbk); }
+std::size_t MaskUtf8(std::string& text) { return MaskText(text, TextEncoding::kUtf8); }
+std::size_t MaskGbk(std::string& text) { return MaskText(text, TextEncoding::kGbk); }
 
 TEST(BundleSecrets, FileMasksEveryFormOfAPasswordElement) {
   const std::string m = "<Password>********</Password>";
@@ -60,8 +60,8 @@ TEST(BundleSecrets, FileMasksEveryFormOfAPasswordElement) {
        "vokdesk.exe -L{105\t2026\tadmin\t********\t2026-11-30\tdemo\t}", 1},
       {"empty, self-closing, already masked", "<Password/><Password></Password>" + m,
        "<Password/><Password></Password>" + m, 0},
-      {"names that are no password", "<Pass>x</Pass><pwdx>y</pwdx><UserID>admin</UserID>",
-       "<Pass>x</Pass><pwdx>y</pwdx><UserID>admin</UserID>", 0},
+      {"names that are no password", "<Pas>x</Pas><pw>y</pw><UserID>admin</UserID>",
+       "<Pas>x</Pas><pw>y</pw><UserID>admin</UserID>", 0},
       {"a bare < in a text", "<Password>1 < 2 S3cret</Password>", m, 1},
       // Where the end cannot be told the whole value goes.
       {"never closed", "<Info><Password>S3cret\nmore", "********", 1},
@@ -84,8 +84,8 @@ TEST(BundleSecrets, GbkFileIsReadByCharacter) {
                 "\xB5\xC7<Password>********</Password>\xC2\xBC", 1},
                MaskGbk);
   // A password whose character ends in '}' (0x7D) is not cut there.
-  ExpectMasked({"GBK command line", "-L{1\t2\tu\tS3\x81\x7D" "cret\t3}",
-                "-L{1\t2\tu\t********\t3}", 1},
+  ExpectMasked({"GBK command line", "-L{1\t2\tu\tS3\x81\x7D" "cret\t3\t4\t5}",
+                "-L{1\t2\tu\t********\t3\t4\t5}", 1},
                MaskGbk);
 }
 
@@ -106,53 +106,68 @@ TEST(BundleSecrets, AnyMixOfMarkupIsMaskedOnceAndForAll) {
     }
     for (const TextEncoding encoding : {TextEncoding::kUtf8, TextEncoding::kGbk}) {
       std::string masked = text;
-      MaskFile(masked, encoding);
+      MaskText(masked, encoding);
       const std::string once = masked;
-      EXPECT_EQ(MaskFile(masked, encoding), 0u) << text;
+      EXPECT_EQ(MaskText(masked, encoding), 0u) << text;
       EXPECT_EQ(masked, once) << text;
       std::string planted = "<Password>Planted" + text;
-      MaskFile(planted, encoding);
+      MaskText(planted, encoding);
       EXPECT_EQ(planted.find("Planted"), std::string::npos) << text << " gave " << planted;
     }
-    std::string lines = text;
-    MaskTrace(lines);
-    EXPECT_EQ(MaskTrace(lines), 0u) << text;
   }
 }
 
-TEST(BundleSecrets, TraceMasksFieldsValuesAndRawLines) {
-  const std::string t = "2026-12-01 08:00:00.000 pid=1 tid=1 call=1 event=";
+// Every form in which a password was seen to pass the masks, in UTF-8 and
+// (where it is text) in GBK: gone, and counted once.
+TEST(BundleSecrets, EveryNotationOfAPasswordIsMasked) {
+  const std::string m = "********";
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string_view("<Pwd>S3cret</Pwd>")) utf16 += std::string{c, '\0'};
   const Case cases[] = {
-      {"field pass", t + "x pass=S3cret\n", t + "x pass=********\n", 1},
-      {"field password, quoted", t + "x password=\"S3 cret\"\n", t + "x password=********\n", 1},
-      {"field PWD and Passwd", t + "x PWD=S3cret Passwd=S3cret\n",
-       t + "x PWD=******** Passwd=********\n", 2},
-      {"login text in a value", t + "x text=\"<Info><Password>S3cret</Password></Info>\"\n",
-       t + "x text=<Info><Password>********</Password></Info>\n", 1},
-      {"cut login text in a value", t + "x text=\"<Password>S3cret... (40000 bytes)\"\n",
-       t + "x text=********\n", 1},
-      {"command line in a value",
-       t + "interactive.start command=\"vokdesk.exe -L{105\\t2026\\tadmin\\tS3cret\\t2026\\t}\"\n",
-       t + "interactive.start command=\"vokdesk.exe -L{105\\t2026\\tadmin\\t********\\t2026\\t}\"\n",
+      {"JSON", "{\"password\": \"S3cret\", \"user\": \"a\"}",
+       "{\"password\": \"" + m + "\", \"user\": \"a\"}", 1},
+      {"JSON, escaped in a string", "{\\\"dbPassword\\\":\\\"S3cret\\\"}",
+       "{\\\"dbPassword\\\":\\\"" + m + "\\\"}", 1},
+      {"connection string", "Server=db;Password=S3cret;User=a",
+       "Server=db;Password=" + m + ";User=a", 1},
+      {"connection string, pwd", "Data Source=db;uid=a;pwd=S3cret;",
+       "Data Source=db;uid=a;pwd=" + m + ";", 1},
+      {"colon", "password: S3cret", "password: " + m, 1},
+      {"blanks around =", "Password = S3cret", "Password = " + m, 1},
+      {"an option", "tool --password S3cret", "tool --password " + m, 1},
+      {"a name around the key", "db_Pass=S3cret&next=1", "db_Pass=" + m + "&next=1", 1},
+      {"an attribute named so", "<Login pwd='S3cret' user='a'/>",
+       "<Login pwd='" + m + "' user='a'/>", 1},
+      {"value= beside a key", "<add key=\"DbPassword\" value=\"S3cret\"/>",
+       "<add key=\"DbPassword\" value=\"" + m + "\"/>", 1},
+      {"an element keyed so", "<entry key=\"password\">S3cret</entry>",
+       "<entry key=\"password\">" + m + "</entry>", 1},
+      {"UserPassword", "<UserPassword>S3cret</UserPassword>",
+       "<UserPassword>" + m + "</UserPassword>", 1},
+      {"LoginPwd", "<LoginPwd>S3cret</LoginPwd>", "<LoginPwd>" + m + "</LoginPwd>", 1},
+      {"密码", "<密码>S3cret</密码>", "<密码>" + m + "</密码>", 1},
+      {"口令=", "口令=S3cret", "口令=" + m, 1},
+      {"URL user info", "ftp://admin:S3cret@host/x", "ftp://admin:" + m + "@host/x", 1},
+      {"bare user info", "admin:S3cret@db-server", "admin:" + m + "@db-server", 1},
+      {"a '}' in the tool's password", "-L{105\t2026\tadmin\tS3}cret\t2026-11-30\tdemo\tx.rep}",
+       "-L{105\t2026\tadmin\t" + m + "\t2026-11-30\tdemo\tx.rep}", 1},
+      {"a tab in the tool's password", "-L{105\t2026\tadmin\tS3\tcret\t2026-11-30\tdemo\tx.rep}",
+       "-L{105\t2026\tadmin\t" + m + "\t2026-11-30\tdemo\tx.rep}", 1},
+      // Only a decoding finds these: the line that holds one goes whole.
+      {"URL-encoded", "a\nlogin=%3CPassword%3ES3cret%3C%2FPassword%3E\nb", "a\n" + m + "\nb", 1},
+      {"base64", "login=PEluZm8+PFBhc3N3b3JkPlMzY3JldDwvUGFzc3dvcmQ+PC9JbmZvPg==", m, 1},
+      {"character references", "&#60;Password&#62;S3cret&#x3C;/Password&#x3E;", m, 1},
+      {"escaped three times", "&amp;amp;lt;Pwd&amp;amp;gt;S3cret&amp;amp;lt;/Pwd&amp;amp;gt;", m,
        1},
-      {"an untouched line stays as it was", t + "x path=C:\\vok\\rep_vok.xml\r\n",
-       t + "x path=C:\\vok\\rep_vok.xml\r\n", 0},
-      {"raw line, escaped login text", "pasted: &lt;Password&gt;S3cret&lt;/Password&gt;\n",
-       "pasted: &lt;Password&gt;********&lt;/Password&gt;\n", 1},
-      {"raw line, fields", "cut short pass=S3cret pwd=\"S3 \\\" cret\" other=1\n",
-       "cut short pass=******** pwd=\"********\" other=1\n", 2},
-      {"raw line, command line", "cut command=\"x -L{1\\t2\\tu\\tS3cret\\t}\"",
-       "cut command=\"x -L{1\\t2\\tu\\t********\\t}\"", 1},
-      {"raw line, quote never closed", "cut pwd=\"S3cret\r\n", "********\r\n", 1},
-      {"raw lines, element never closed", "x <Password>S3cret\nnext line\n" + t + "x\n",
-       "********\n" + t + "x\n", 1},
-      {"raw lines, one element over three", t + "x\n<Password>\r\nS3cret\r\n</Password>\r\n",
-       t + "x\n<Password>********</Password>\r\n", 1},
-      {"raw line, an end tag without its start", "S3cret</Password>\n", "********\n", 1},
-      {"names that only look alike", t + "x pas=1 user=pass bypass=2\n",
-       t + "x pas=1 user=pass bypass=2\n", 0},
+      {"UTF-16", utf16, m, 1},
+      {"over two lines of base64", "PEluZm8+PFBhc3N3b3JkPlMz\nY3JldDwvUGFzc3dvcmQ+PC9JbmZvPg==",
+       m + "\n" + m, 2},
   };
-  for (const Case& c : cases) ExpectMasked(c, MaskTrace);
+  for (const Case& c : cases) ExpectMasked(c, MaskUtf8);
+  ExpectMasked({"GBK 密码", "\xC3\xDC\xC2\xEB=S3cret", "\xC3\xDC\xC2\xEB=" + m, 1}, MaskGbk);
+  ExpectMasked({"GBK element", "<\xBF\xDA\xC1\xEE>S3cret</\xBF\xDA\xC1\xEE>",
+                "<\xBF\xDA\xC1\xEE>" + m + "</\xBF\xDA\xC1\xEE>", 1},
+               MaskGbk);
 }
 
 }  // namespace
